@@ -1,0 +1,129 @@
+"""Real clients move real files through the engine, byte for byte."""
+import io
+import os
+import shutil
+import subprocess
+import unittest
+
+from enginehost import HostTest
+
+BINARY = bytes(range(256)) * 4096 + os.urandom(333)  # every byte value, odd length
+
+
+class FtplibTransfers(HostTest):
+    def roundtrip(self, passive):
+        f = self.host.ftp(passive=passive)
+        f.storbinary("STOR data.bin", io.BytesIO(BINARY))
+        f.storbinary("STOR empty.bin", io.BytesIO(b""))
+        got, empty = io.BytesIO(), io.BytesIO()
+        f.retrbinary("RETR data.bin", got.write)
+        f.retrbinary("RETR empty.bin", empty.write)
+        self.assertEqual(got.getvalue(), BINARY)
+        self.assertEqual(empty.getvalue(), b"")
+        self.assertEqual(f.size("data.bin"), len(BINARY))
+        with open(self.host.path("data.bin"), "rb") as disk:
+            self.assertEqual(disk.read(), BINARY)
+        self.assertEqual(os.path.getsize(self.host.path("empty.bin")), 0)
+        f.quit()
+        self.host.sync()
+        done = self.host.of("TransferFinished")
+        self.assertEqual([(e["direction"], e["ok"]) for e in done], [(0, True), (0, True), (1, True), (1, True)])
+        self.assertEqual(done[0]["file"], self.host.path("data.bin"))
+
+    def test_passive(self):
+        self.roundtrip(True)
+
+    def test_active(self):
+        self.roundtrip(False)
+
+    def test_resume_and_append(self):
+        f = self.host.ftp()
+        half = len(BINARY) // 2
+        f.storbinary("STOR part.bin", io.BytesIO(BINARY[:half]))
+        # Upload resumed where the server's copy ends.
+        f.storbinary("STOR part.bin", io.BytesIO(BINARY[half:]), rest=f.size("part.bin"))
+        got = io.BytesIO()
+        f.retrbinary("RETR part.bin", got.write)
+        self.assertEqual(got.getvalue(), BINARY)
+        # Download resumed from an offset.
+        tail = io.BytesIO()
+        f.retrbinary("RETR part.bin", tail.write, rest=1000)
+        self.assertEqual(tail.getvalue(), BINARY[1000:])
+        f.storbinary("APPE part.bin", io.BytesIO(b"tail"))
+        self.assertEqual(f.size("part.bin"), len(BINARY) + 4)
+        f.quit()
+
+    def test_abort_mid_transfer_keeps_the_session(self):
+        self.host.write("big.bin", os.urandom(64 * 1024 * 1024))
+        f = self.host.ftp()
+        conn = f.transfercmd("RETR big.bin")
+        conn.recv(65536)
+        self.assertEqual(self.host.wait_for(lambda e: e["e"] == "Debug" and e["msg"].startswith("150"))["state"], 3)
+        resp = f.abort()
+        conn.close()
+        # 426 closes the RETR, then ABOR has its own reply.
+        self.assertTrue(resp.startswith("426"), resp)
+        self.assertTrue(f.getresp().startswith(("225", "226")))
+        self.assertEqual(f.voidcmd("NOOP"), "200 NOOP command successful.")
+        self.assertFalse(self.host.wait_for(lambda e: e["e"] == "TransferFinished")["ok"])
+        got = io.BytesIO()
+        self.host.write("small.txt", b"still here")
+        f.retrbinary("RETR small.txt", got.write)
+        self.assertEqual(got.getvalue(), b"still here")
+        f.quit()
+
+    def test_upload_file_appears_only_with_its_data_connection(self):
+        r = self.raw()
+        r.login()
+        self.assertTrue(r.cmd("PASV").startswith("227"))
+        r.send("STOR late.bin")
+        self.host.wait_for(lambda e: e["e"] == "PutFile")
+        self.assertFalse(os.path.exists(self.host.path("late.bin")))
+        r.close()
+
+
+@unittest.skipUnless(shutil.which("curl"), "curl not installed")
+class CurlTransfers(HostTest):
+    def curl(self, *args):
+        url = f"ftp://bob:secret@127.0.0.1:{self.host.port}/"
+        return subprocess.run(["curl", "-sS", "--max-time", "30", *[a.replace("URL/", url) for a in args]],
+                              capture_output=True, check=True).stdout
+
+    def check(self, *mode):
+        src = self.host.write("in.bin", BINARY)
+        out = os.path.join(self.host.dir.name, "out.bin")
+        self.curl(*mode, "-T", src, "URL/up.bin")
+        self.curl(*mode, "-o", out, "URL/up.bin")
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), BINARY)
+        listing = self.curl(*mode, "URL/").decode()
+        self.assertIn("up.bin", listing)
+        self.assertIn(str(len(BINARY)), listing)
+
+    def test_epsv(self):
+        self.check()
+
+    def test_pasv(self):
+        self.check("--disable-epsv")
+
+    def test_active(self):
+        self.check("-P", "127.0.0.1")
+
+
+@unittest.skipUnless(shutil.which("lftp"), "lftp not installed")
+class LftpTransfers(HostTest):
+    def test_put_get_list(self):
+        src = self.host.write("src/in.bin", BINARY)
+        out = os.path.join(self.host.dir.name, "back.bin")
+        script = (f"set ftp:ssl-allow no; set net:max-retries 1; set net:timeout 10; "
+                  f"open -u bob,secret -p {self.host.port} 127.0.0.1; "
+                  f"mkdir d; cd d; put {src} -o copy.bin; ls; get copy.bin -o {out}; cls -1; bye")
+        res = subprocess.run(["lftp", "-c", script], capture_output=True, text=True, timeout=60)
+        self.assertEqual(res.returncode, 0, res.stderr)
+        self.assertIn("copy.bin", res.stdout)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), BINARY)
+
+
+if __name__ == "__main__":
+    unittest.main()
